@@ -1,6 +1,7 @@
 #include "frontend/dlg_setting.h"
 
 #include "common/protocol.h"
+#include "frontend/dlg_balloon_tip.h"
 #include "frontend/dlg_folder_rules.h"
 #include "frontend/setting.h"
 #include "frontend/wnd_tip_button.h"
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -23,6 +25,8 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   delay_ = new QSpinBox(this);
   delay_->setRange(0, protocol::kMaxPageDelaySeconds);
   tip_ = new CWndTipButton(this);
+  proxyLabel_ = new QLabel(this);
+  proxy_ = new QLineEdit(this);
   ok_ = new QPushButton(this);
   cancel_ = new QPushButton(this);
   ok_->setDefault(true);
@@ -36,6 +40,8 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   grid->addWidget(packCbz_, 2, 0, 1, 3);
   grid->addWidget(delayLabel_, 3, 0);
   grid->addWidget(delay_, 3, 1);
+  grid->addWidget(proxyLabel_, 4, 0);
+  grid->addWidget(proxy_, 4, 1, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok_);
@@ -53,6 +59,8 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   packCbz_->setText(Text(10));
   delayLabel_->setText(Text(11));
   tip_->SetTipText(Text(5));
+  proxyLabel_->setText(Text(12));
+  proxy_->setPlaceholderText(QStringLiteral("socks5://user:password@host:1080"));
   ok_->setText(Text(8));
   cancel_->setText(Text(9));
 
@@ -60,6 +68,7 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   autoContinue_->setChecked(setting_.auto_continue != 0);
   packCbz_->setChecked(setting_.pack_cbz != 0);
   delay_->setValue(setting_.page_delay);
+  proxy_->setText(setting_.network.proxy);
 }
 
 QString DlgSetting::Text(int key) {
@@ -72,6 +81,13 @@ int DlgSetting::ListIndexFor(int maxDownload) {
 }
 
 void DlgSetting::accept() {
+  const QString proxy = proxy_->text().trimmed();
+  if (!proxy.isEmpty() && !common::ParseProxy(proxy)) {
+    dialogs::ShowBalloonTip(Text(13), proxy_);
+    return;
+  }
+  setting_.network.proxy = proxy;
+  common::ApplyNetworkSetting(setting_.network);
   setting_.max_download = limit_->currentIndex() + 1;
   setting_.auto_continue = autoContinue_->isChecked() ? 1 : 0;
   setting_.pack_cbz = packCbz_->isChecked() ? 1 : 0;

@@ -3,9 +3,11 @@
 // --list takes back.
 #include "chapter_site.h"
 #include "common/auto_init.h"
+#include "local_proxy.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -21,10 +23,12 @@ struct Result {
   QString err;
 };
 
-Result RunGet(const QStringList& args, const QString& folder) {
+Result RunGet(const QStringList& args, const QString& folder,
+              const QList<QPair<QString, QString>>& variables = {}) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("FOLIVEX_GET_ENGINE");
+  for (const auto& [name, value] : variables) env.insert(name, value);
   env.insert("FOLIVEX_OPENER", "/bin/false"); // folivex-get replaces it by itself for --links
   process.setProcessEnvironment(env);
   process.setWorkingDirectory(folder);
@@ -90,4 +94,47 @@ TEST_F(RealEngineTest, LinkSearchLinesFeedTheList) {
   const Result get = RunGet({"--list", "list.txt"}, box_.path());
   EXPECT_EQ(get.code, 0) << get.err.toStdString();
   EXPECT_EQ(ReadBytes(box_.file("found/Chapter 1/002.jpg")), one.images[1]);
+}
+
+TEST_F(RealEngineTest, HttpsListAndChaptersThroughEachKindOfProxy) {
+  LocalSite secure(SiteScheme::Https);
+  const Chapter english = AddChapter(secure, "/en/", ChapterKind::EnglishLinks, 2);
+  const Chapter strip = AddLongStrip(secure, "/strip/", 3);
+  const Chapter plain = AddChapter(site_, "/plain/", ChapterKind::NextLinks, 2);
+  secure.AddPage("/list.html", QString("<html><body><a href=\"%1\">Chapter 1</a></body></html>")
+                                   .arg(english.PageUrl(secure, 1)));
+  const QPair<QString, QString> trust{"FOLIVEX_EXTRA_CA", LocalSite::CertificateFile()};
+
+  const Result links = RunGet({"--links", secure.Url("/list.html"), "found"}, box_.path(), {trust});
+  ASSERT_EQ(links.code, 0) << links.err.toStdString();
+  EXPECT_EQ(links.out, english.PageUrl(secure, 1) + "   found/Chapter 1\n");
+
+  // An http proxy with a login tunnels the https chapters; a SOCKS5 one carries the plain one.
+  LocalProxy tunnel;
+  tunnel.RequireLogin("reader", "p@ss word");
+  const Result viaHttp = RunGet({"-j", "2", "--proxy", "http://reader:p%40ss%20word@127.0.0.1:" +
+                                                           QString::number(tunnel.Port()),
+                                 english.PageUrl(secure, 1), "en", strip.PageUrl(secure, 1), "strip"},
+                                box_.path(), {trust});
+  EXPECT_EQ(viaHttp.code, 0) << viaHttp.err.toStdString();
+  EXPECT_EQ(ReadBytes(box_.file("en/002.jpg")), english.images[1]);
+  for (int page = 1; page <= 3; ++page)
+    EXPECT_EQ(ReadBytes(box_.file(QString("strip/%1.jpg").arg(page, 3, 10, QLatin1Char('0')))),
+              strip.images[page - 1]);
+  EXPECT_EQ(QDir(box_.file("strip")).entryList(QDir::Files).size(), 3);
+  EXPECT_GE(tunnel.CountFor(secure.Port()), 2); // the browser's page and the image fetches
+
+  LocalProxy socks;
+  const Result viaSocks =
+      RunGet({"--proxy=" + socks.Url("socks5"), plain.PageUrl(site_, 1), "plain"}, box_.path());
+  EXPECT_EQ(viaSocks.code, 0) << viaSocks.err.toStdString();
+  EXPECT_EQ(ReadBytes(box_.file("plain/002.jpg")), plain.images[1]);
+  EXPECT_GE(socks.CountFor(site_.Port()), 2);
+  for (const ProxiedRequest& request : socks.Requests()) EXPECT_EQ(request.kind, "SOCKS5");
+
+  // A proxy that cannot be reached is never bypassed: the chapter fails.
+  const Result unreachable = RunGet({"--proxy", "http://127.0.0.1:1", plain.PageUrl(site_, 1), "none"},
+                                    box_.path());
+  EXPECT_EQ(unreachable.code, 1);
+  EXPECT_FALSE(QFile::exists(box_.file("none/001.jpg")));
 }

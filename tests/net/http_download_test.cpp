@@ -3,6 +3,9 @@
 #include "net/http_download.h"
 #include "net_test_fixture.h"
 
+#include "common/network_setting.h"
+#include "local_proxy.h"
+#include "local_site.h"
 #include "test_support.h"
 
 using testing_support::WaitFor;
@@ -166,4 +169,57 @@ TEST_F(NetTest, DataCanBeDrainedWhileTheTransferRuns) {
 }
 
 } // namespace
+} // namespace net_test
+
+namespace net_test {
+namespace {
+
+// The environment of one case, put back afterwards.
+struct NetworkEnvironment {
+  ~NetworkEnvironment() {
+    common::ApplyNetworkSetting({});
+    qunsetenv("http_proxy");
+  }
+};
+
+} // namespace
+
+TEST_F(NetTest, ProxyComesFromTheSettingElseFromTheUsualVariables) {
+  NetworkEnvironment restore;
+  testing_support::LocalProxy proxy;
+  const QString url = server.Url("/bytes/100");
+
+  qputenv("http_proxy", proxy.Url("http").toLatin1());
+  EXPECT_EQ(Fetch(url).data, PatternBody(100));
+  ASSERT_EQ(proxy.CountFor(server.Port()), 1);
+  EXPECT_EQ(proxy.Requests().last().kind, "GET");
+
+  // The setting wins over the variable, with its login.
+  proxy.RequireLogin("me", "pw:1");
+  common::ApplyNetworkSetting({QStringLiteral("socks5://me:pw%3A1@127.0.0.1:%1").arg(proxy.Port()), {}});
+  EXPECT_EQ(Fetch(url).data, PatternBody(100));
+  ASSERT_EQ(proxy.CountFor(server.Port()), 2);
+  EXPECT_EQ(proxy.Requests().last().kind, "SOCKS5");
+  EXPECT_EQ(proxy.Requests().last().target, "127.0.0.1:" + QByteArray::number(server.Port()));
+
+  // A wrong login fails the download; it never goes around the proxy.
+  common::ApplyNetworkSetting({QStringLiteral("socks5://me:wrong@127.0.0.1:%1").arg(proxy.Port()), {}});
+  EXPECT_NE(Fetch(url).info.statusCode, 200);
+  EXPECT_EQ(proxy.CountFor(server.Port()), 2);
+}
+
+TEST_F(NetTest, HttpsIsTrustedOnlyWithTheExtraCertificate) {
+  NetworkEnvironment restore;
+  testing_support::LocalSite secure(testing_support::SiteScheme::Https);
+  secure.Add("/news.ini", "[0]\nt=x\n", "text/plain");
+  const QString url = secure.Url("/news.ini");
+  EXPECT_NE(Fetch(url).info.statusCode, 200);
+  EXPECT_EQ(secure.RequestCount("/news.ini"), 0);
+
+  common::ApplyNetworkSetting({{}, testing_support::LocalSite::CertificateFile()});
+  const auto trusted = Fetch(url);
+  EXPECT_EQ(trusted.info.statusCode, 200);
+  EXPECT_EQ(trusted.data, QByteArray("[0]\nt=x\n"));
+}
+
 } // namespace net_test
