@@ -1,0 +1,101 @@
+#include "gui/dlg_setting.h"
+
+#include "common/protocol.h"
+#include "gui/dlg_balloon_tip.h"
+#include "gui/dlg_folder_rules.h"
+#include "core/setting.h"
+#include "gui/wnd_tip_button.h"
+#include "common/skin_loader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), setting_(setting) {
+  limitLabel_ = new QLabel(this);
+  limit_ = new QComboBox(this);
+  autoContinue_ = new QCheckBox(this);
+  packCbz_ = new QCheckBox(this);
+  notifyDone_ = new QCheckBox(this);
+  delayLabel_ = new QLabel(this);
+  delay_ = new QSpinBox(this);
+  delay_->setRange(0, protocol::kMaxPageDelaySeconds);
+  tip_ = new CWndTipButton(this);
+  proxyLabel_ = new QLabel(this);
+  proxy_ = new QLineEdit(this);
+  ok_ = new QPushButton(this);
+  cancel_ = new QPushButton(this);
+  ok_->setDefault(true);
+  cancel_->setAutoDefault(false);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(limitLabel_, 0, 0);
+  grid->addWidget(limit_, 0, 1);
+  grid->addWidget(tip_, 0, 2);
+  grid->addWidget(autoContinue_, 1, 0, 1, 3);
+  grid->addWidget(packCbz_, 2, 0, 1, 3);
+  grid->addWidget(delayLabel_, 3, 0);
+  grid->addWidget(delay_, 3, 1);
+  grid->addWidget(proxyLabel_, 4, 0);
+  grid->addWidget(proxy_, 4, 1, 1, 2);
+  grid->addWidget(notifyDone_, 5, 0, 1, 3);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  grid->addLayout(buttons, 6, 0, 1, 3);
+  connect(ok_, &QPushButton::clicked, this, &DlgSetting::accept);
+  connect(cancel_, &QPushButton::clicked, this, &DlgSetting::reject);
+
+  setWindowTitle(Text(0));
+  limitLabel_->setText(Text(2));
+  const QString itemFormat = Text(3);
+  for (int count = 1; count <= 3; ++count)
+    limit_->addItem(dialogs::FormatNumber(itemFormat, count));
+  autoContinue_->setText(Text(4));
+  packCbz_->setText(Text(10));
+  notifyDone_->setText(Text(14));
+  delayLabel_->setText(Text(11));
+  tip_->SetTipText(Text(5));
+  proxyLabel_->setText(Text(12));
+  proxy_->setPlaceholderText(QStringLiteral("socks5://user:password@host:1080"));
+  ok_->setText(Text(8));
+  cancel_->setText(Text(9));
+
+  limit_->setCurrentIndex(ListIndexFor(setting_.max_download));
+  autoContinue_->setChecked(setting_.auto_continue != 0);
+  packCbz_->setChecked(setting_.pack_cbz != 0);
+  notifyDone_->setChecked(setting_.notify_done != 0);
+  delay_->setValue(setting_.page_delay);
+  proxy_->setText(setting_.network.proxy);
+}
+
+QString DlgSetting::Text(int key) {
+  return FCSkinLoader::LoadLanguageText(QStringLiteral("IDD_SETTING"), key);
+}
+
+int DlgSetting::ListIndexFor(int maxDownload) {
+  if (maxDownload >= 3) return 2;
+  return maxDownload == 2 ? 1 : 0;
+}
+
+void DlgSetting::accept() {
+  const QString proxy = proxy_->text().trimmed();
+  if (!proxy.isEmpty() && !common::ParseProxy(proxy)) {
+    dialogs::ShowBalloonTip(Text(13), proxy_);
+    return;
+  }
+  setting_.network.proxy = proxy;
+  common::ApplyNetworkSetting(setting_.network);
+  setting_.max_download = limit_->currentIndex() + 1;
+  setting_.auto_continue = autoContinue_->isChecked() ? 1 : 0;
+  setting_.pack_cbz = packCbz_->isChecked() ? 1 : 0;
+  setting_.notify_done = notifyDone_->isChecked() ? 1 : 0;
+  setting_.page_delay = delay_->value();
+  QDialog::accept();
+}

@@ -1,0 +1,172 @@
+// folivex-get with the real Gantrell and its browser against chapters of a local site: whole
+// chapters land in their archives with the language their pages state, and a link search of
+// a local list page prints lines that --list takes back.
+#include "chapter_site.h"
+#include "common/library_init.h"
+#include "local_proxy.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int kRunTimeoutMs = 300000; // browsers on a loaded 2-core machine
+
+struct Result {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+Result RunGet(const QStringList& args, const QString& folder,
+              const QList<QPair<QString, QString>>& variables = {}) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("FOLIVEX_GET_ENGINE");
+  for (const auto& [name, value] : variables) env.insert(name, value);
+  env.insert("FOLIVEX_OPENER", "/bin/false"); // folivex-get replaces it by itself for --links
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(folder);
+  process.start(FOLIVEX_GET_PATH, args);
+  if (!process.waitForStarted(10000)) return {};
+  process.closeWriteChannel();
+  if (!process.waitForFinished(kRunTimeoutMs)) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+class RealEngineTest : public ::testing::Test {
+protected:
+  ImageLibraryInit magick_; // the chapters' pictures are made here
+  LocalSite site_;
+  Sandbox box_;
+};
+
+// Every entry of an archive, name and bytes, in order; empty when it cannot be opened.
+QList<QPair<QString, QByteArray>> ReadArchive(const QString& path) {
+  QList<QPair<QString, QByteArray>> entries;
+  zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  if (!zip) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t stat;
+    if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0) break;
+    zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+    if (!file) break;
+    QByteArray bytes(qsizetype(stat.size), '\0');
+    zip_fread(file, bytes.data(), stat.size);
+    zip_fclose(file);
+    entries.append({QString::fromUtf8(stat.name), bytes});
+  }
+  zip_discard(zip);
+  return entries;
+}
+
+} // namespace
+
+TEST_F(RealEngineTest, ChaptersArePackedWholeWithTheLanguageTheirPagesState) {
+  const Chapter a = AddChapter(site_, "/a/", ChapterKind::NextLinks, 3);
+  const Chapter b = AddChapter(site_, "/b/", ChapterKind::NextLinks, 2);
+  const Chapter c = AddChapter(site_, "/c/", ChapterKind::NextLinks, 2);
+  StateLanguage(site_, a, "zh-CN");
+  StateLanguage(site_, c, {}, "ja, en");
+  const Result r = RunGet({"-j", "2", "--cbz", a.PageUrl(site_, 1), "comics/a", b.PageUrl(site_, 1),
+                           "comics/b", c.PageUrl(site_, 1), "comics/c"},
+                          box_.path());
+  ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+  const std::pair<const Chapter*, QString> chapters[] = {{&a, "zh"}, {&b, ""}, {&c, "ja"}};
+  for (const auto& [chapter, language] : chapters) {
+    const QString folder = box_.file("comics/" + chapter->folder.mid(1).chopped(1));
+    SCOPED_TRACE(folder.toStdString());
+    const QList<QPair<QString, QByteArray>> entries = ReadArchive(folder + ".cbz");
+    ASSERT_EQ(entries.size(), chapter->pages + 1);
+    for (int page = 1; page <= chapter->pages; ++page) {
+      EXPECT_EQ(entries[page - 1].first, QString("%1.jpg").arg(page, 3, 10, QLatin1Char('0')));
+      EXPECT_EQ(entries[page - 1].second, chapter->images[page - 1]) << page;
+    }
+    EXPECT_EQ(entries.last().first, "ComicInfo.xml");
+    const QString xml = QString::fromUtf8(entries.last().second);
+    if (language.isEmpty()) EXPECT_FALSE(xml.contains("LanguageISO")) << xml.toStdString();
+    else EXPECT_TRUE(xml.contains("<LanguageISO>" + language + "</LanguageISO>")) << xml.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "no loose pages are left";
+  }
+  EXPECT_TRUE(r.out.contains("[1] done 3 pages")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("[2] done 2 pages"));
+}
+
+TEST_F(RealEngineTest, LinkSearchLinesFeedTheList) {
+  const Chapter one = AddChapter(site_, "/one/", ChapterKind::NextLinks, 2);
+  site_.AddPage("/list.html",
+                QString("<html><body><h1>Chapters</h1>"
+                        "<a href=\"%1\">Chapter 1</a><br>"
+                        "<a href=\"mailto:editor@example.com\">mail</a><br>"
+                        "<a href=\"%2\" target=\"_blank\">Chapter 2</a>"
+                        "</body></html>")
+                    .arg(one.PageUrl(site_, 1), site_.Url("/two/1.html")));
+  const Result r = RunGet({"--links", site_.Url("/list.html"), "found"}, box_.path());
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out.toStdString(),
+            (one.PageUrl(site_, 1) + "   found/Chapter 1\n" + site_.Url("/two/1.html") +
+             "   found/Chapter 2\n")
+                .toStdString());
+
+  // The first line, fed back, downloads its chapter into the folder it names.
+  const QString line = r.out.section('\n', 0, 0) + "\n";
+  ASSERT_TRUE(WriteBytes(box_.file("list.txt"), line.toUtf8()));
+  const Result get = RunGet({"--list", "list.txt"}, box_.path());
+  EXPECT_EQ(get.code, 0) << get.err.toStdString();
+  EXPECT_EQ(ReadBytes(box_.file("found/Chapter 1/002.jpg")), one.images[1]);
+}
+
+TEST_F(RealEngineTest, HttpsListAndChaptersThroughEachKindOfProxy) {
+  LocalSite secure(SiteScheme::Https);
+  const Chapter english = AddChapter(secure, "/en/", ChapterKind::EnglishLinks, 2);
+  const Chapter strip = AddLongStrip(secure, "/strip/", 3);
+  const Chapter plain = AddChapter(site_, "/plain/", ChapterKind::NextLinks, 2);
+  secure.AddPage("/list.html", QString("<html><body><a href=\"%1\">Chapter 1</a></body></html>")
+                                   .arg(english.PageUrl(secure, 1)));
+  const QPair<QString, QString> trust{"FOLIVEX_EXTRA_CA", LocalSite::CertificateFile()};
+
+  const Result links = RunGet({"--links", secure.Url("/list.html"), "found"}, box_.path(), {trust});
+  ASSERT_EQ(links.code, 0) << links.err.toStdString();
+  EXPECT_EQ(links.out, english.PageUrl(secure, 1) + "   found/Chapter 1\n");
+
+  // An http proxy with a login tunnels the https chapters; a SOCKS5 one carries the plain one.
+  LocalProxy tunnel;
+  tunnel.RequireLogin("reader", "p@ss word");
+  const Result viaHttp = RunGet({"-j", "2", "--proxy", "http://reader:p%40ss%20word@127.0.0.1:" +
+                                                           QString::number(tunnel.Port()),
+                                 english.PageUrl(secure, 1), "en", strip.PageUrl(secure, 1), "strip"},
+                                box_.path(), {trust});
+  EXPECT_EQ(viaHttp.code, 0) << viaHttp.err.toStdString();
+  EXPECT_EQ(ReadBytes(box_.file("en/002.jpg")), english.images[1]);
+  for (int page = 1; page <= 3; ++page)
+    EXPECT_EQ(ReadBytes(box_.file(QString("strip/%1.jpg").arg(page, 3, 10, QLatin1Char('0')))),
+              strip.images[page - 1]);
+  EXPECT_EQ(QDir(box_.file("strip")).entryList(QDir::Files).size(), 3);
+  EXPECT_GE(tunnel.CountFor(secure.Port()), 2); // the browser's page and the image fetches
+
+  LocalProxy socks;
+  const Result viaSocks =
+      RunGet({"--proxy=" + socks.Url("socks5"), plain.PageUrl(site_, 1), "plain"}, box_.path());
+  EXPECT_EQ(viaSocks.code, 0) << viaSocks.err.toStdString();
+  EXPECT_EQ(ReadBytes(box_.file("plain/002.jpg")), plain.images[1]);
+  EXPECT_GE(socks.CountFor(site_.Port()), 2);
+  for (const ProxiedRequest& request : socks.Requests()) EXPECT_EQ(request.kind, "SOCKS5");
+
+  // A proxy that cannot be reached is never bypassed: the chapter fails.
+  const Result unreachable = RunGet({"--proxy", "http://127.0.0.1:1", plain.PageUrl(site_, 1), "none"},
+                                    box_.path());
+  EXPECT_EQ(unreachable.code, 1);
+  EXPECT_FALSE(QFile::exists(box_.file("none/001.jpg")));
+}
