@@ -25,6 +25,9 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   delayLabel_ = new QLabel(this);
   delay_ = new QSpinBox(this);
   delay_->setRange(0, protocol::kMaxPageDelaySeconds);
+  maxPagesLabel_ = new QLabel(this);
+  maxPages_ = new QSpinBox(this);
+  maxPages_->setRange(1, protocol::kMostMaxPages);
   tip_ = new CWndTipButton(this);
   proxyLabel_ = new QLabel(this);
   proxy_ = new QLineEdit(this);
@@ -41,14 +44,16 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   grid->addWidget(packCbz_, 2, 0, 1, 3);
   grid->addWidget(delayLabel_, 3, 0);
   grid->addWidget(delay_, 3, 1);
-  grid->addWidget(proxyLabel_, 4, 0);
-  grid->addWidget(proxy_, 4, 1, 1, 2);
-  grid->addWidget(notifyDone_, 5, 0, 1, 3);
+  grid->addWidget(maxPagesLabel_, 4, 0);
+  grid->addWidget(maxPages_, 4, 1);
+  grid->addWidget(proxyLabel_, 5, 0);
+  grid->addWidget(proxy_, 5, 1, 1, 2);
+  grid->addWidget(notifyDone_, 6, 0, 1, 3);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
-  grid->addLayout(buttons, 6, 0, 1, 3);
+  grid->addLayout(buttons, 7, 0, 1, 3);
   connect(ok_, &QPushButton::clicked, this, &DlgSetting::accept);
   connect(cancel_, &QPushButton::clicked, this, &DlgSetting::reject);
 
@@ -61,6 +66,7 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   packCbz_->setText(Text(10));
   notifyDone_->setText(Text(14));
   delayLabel_->setText(Text(11));
+  maxPagesLabel_->setText(Text(15));
   tip_->SetTipText(Text(5));
   proxyLabel_->setText(Text(12));
   proxy_->setPlaceholderText(QStringLiteral("socks5://user:password@host:1080"));
@@ -72,6 +78,7 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   packCbz_->setChecked(setting_.pack_cbz != 0);
   notifyDone_->setChecked(setting_.notify_done != 0);
   delay_->setValue(setting_.page_delay);
+  maxPages_->setValue(setting_.max_pages);
   proxy_->setText(setting_.network.proxy);
 }
 
@@ -97,5 +104,6 @@ void DlgSetting::accept() {
   setting_.pack_cbz = packCbz_->isChecked() ? 1 : 0;
   setting_.notify_done = notifyDone_->isChecked() ? 1 : 0;
   setting_.page_delay = delay_->value();
+  setting_.max_pages = maxPages_->value();
   QDialog::accept();
 }
