@@ -77,6 +77,17 @@ QList<QPair<QString, QByteArray>> ReadArchive(const QString& path) {
   return entries;
 }
 
+QString PageFile(int page) { return QString("%1.jpg").arg(page, 3, 10, QLatin1Char('0')); }
+
+// The first `pages` pages of `chapter` lie in `folder`, byte for byte, and nothing else: no
+// half page, no part file.
+void ExpectPages(const QString& folder, const Chapter& chapter, int pages) {
+  SCOPED_TRACE(folder.toStdString());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), pages);
+  for (int page = 1; page <= pages; ++page)
+    EXPECT_EQ(ReadBytes(folder + "/" + PageFile(page)), chapter.images[page - 1]) << page;
+}
+
 // The process `pid` and every process below it, as they are now.
 QList<platform::ProcessRef> Tree(pid_t pid) {
   QList<platform::ProcessRef> tree{platform::IdentifyProcess(pid)};
@@ -143,86 +154,32 @@ TEST_F(RealEngineTest, ACopiedProgramFolderWithoutItsEmptyFoldersStillSavesAChap
       << failed.err.toStdString();
 }
 
-TEST_F(RealEngineTest, ChaptersArePackedWholeWithTheLanguageTheirPagesState) {
-  const Chapter a = AddChapter(site_, "/a/", ChapterKind::NextLinks, 3);
-  const Chapter b = AddChapter(site_, "/b/", ChapterKind::NextLinks, 2);
-  const Chapter c = AddChapter(site_, "/c/", ChapterKind::NextLinks, 2);
-  StateLanguage(site_, a, "zh-CN");
-  StateLanguage(site_, c, {}, "ja, en");
-  const Result r = RunGet({"-j", "2", "--cbz", a.PageUrl(site_, 1), "comics/a", b.PageUrl(site_, 1),
-                           "comics/b", c.PageUrl(site_, 1), "comics/c"},
-                          box_.path());
-  ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
-  const std::pair<const Chapter*, QString> chapters[] = {{&a, "zh"}, {&b, ""}, {&c, "ja"}};
-  for (const auto& [chapter, language] : chapters) {
-    const QString folder = box_.file("comics/" + chapter->folder.mid(1).chopped(1));
-    SCOPED_TRACE(folder.toStdString());
-    const QList<QPair<QString, QByteArray>> entries = ReadArchive(folder + ".cbz");
-    ASSERT_EQ(entries.size(), chapter->pages + 1);
-    for (int page = 1; page <= chapter->pages; ++page) {
-      EXPECT_EQ(entries[page - 1].first, QString("%1.jpg").arg(page, 3, 10, QLatin1Char('0')));
-      EXPECT_EQ(entries[page - 1].second, chapter->images[page - 1]) << page;
-    }
-    EXPECT_EQ(entries.last().first, "ComicInfo.xml");
-    const QString xml = QString::fromUtf8(entries.last().second);
-    if (language.isEmpty()) EXPECT_FALSE(xml.contains("LanguageISO")) << xml.toStdString();
-    else EXPECT_TRUE(xml.contains("<LanguageISO>" + language + "</LanguageISO>")) << xml.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder)) << "no loose pages are left";
-  }
-  EXPECT_TRUE(r.out.contains("[1] done 3 pages")) << r.out.toStdString();
-  EXPECT_TRUE(r.out.contains("[2] done 2 pages"));
-}
-
-TEST_F(RealEngineTest, LinkSearchLinesFeedTheList) {
-  const Chapter one = AddChapter(site_, "/one/", ChapterKind::NextLinks, 2);
-  site_.AddPage("/list.html",
-                QString("<html><body><h1>Chapters</h1>"
-                        "<a href=\"%1\">Chapter 1</a><br>"
-                        "<a href=\"mailto:editor@example.com\">mail</a><br>"
-                        "<a href=\"%2\" target=\"_blank\">Chapter 2</a>"
-                        "</body></html>")
-                    .arg(one.PageUrl(site_, 1), site_.Url("/two/1.html")));
-  const Result r = RunGet({"--links", site_.Url("/list.html"), "found"}, box_.path());
-  ASSERT_EQ(r.code, 0) << r.err.toStdString();
-  EXPECT_EQ(r.out.toStdString(),
-            (one.PageUrl(site_, 1) + "   found/Chapter 1\n" + site_.Url("/two/1.html") +
-             "   found/Chapter 2\n")
-                .toStdString());
-
-  // The first line, fed back, downloads its chapter into the folder it names.
-  const QString line = r.out.section('\n', 0, 0) + "\n";
-  ASSERT_TRUE(WriteBytes(box_.file("list.txt"), line.toUtf8()));
-  const Result get = RunGet({"--list", "list.txt"}, box_.path());
-  EXPECT_EQ(get.code, 0) << get.err.toStdString();
-  EXPECT_EQ(ReadBytes(box_.file("found/Chapter 1/002.jpg")), one.images[1]);
-}
-
-TEST_F(RealEngineTest, HttpsListAndChaptersThroughEachKindOfProxy) {
+TEST_F(RealEngineTest, HttpsLinkSearchLinesFeedTheListAndEachKindOfProxyCarriesChapters) {
   LocalSite secure(SiteScheme::Https);
   const Chapter english = AddChapter(secure, "/en/", ChapterKind::EnglishLinks, 2);
   const Chapter strip = AddLongStrip(secure, "/strip/", 3);
   const Chapter plain = AddChapter(site_, "/plain/", ChapterKind::NextLinks, 2);
-  secure.AddPage("/list.html", QString("<html><body><a href=\"%1\">Chapter 1</a></body></html>")
-                                   .arg(english.PageUrl(secure, 1)));
+  secure.AddPage("/list.html", QString("<html><body><h1>Chapters</h1><a href=\"%1\">Chapter 1</a><br>"
+                                       "<a href=\"mailto:editor@example.com\">mail</a><br>"
+                                       "<a href=\"%2\" target=\"_blank\">Chapter 2</a></body></html>")
+                                   .arg(english.PageUrl(secure, 1), strip.PageUrl(secure, 1)));
   const QPair<QString, QString> trust{"FOLIVEX_EXTRA_CA", LocalSite::CertificateFile()};
-
   const Result links = RunGet({"--links", secure.Url("/list.html"), "found"}, box_.path(), {trust});
   ASSERT_EQ(links.code, 0) << links.err.toStdString();
-  EXPECT_EQ(links.out, english.PageUrl(secure, 1) + "   found/Chapter 1\n");
+  EXPECT_EQ(links.out.toStdString(), (english.PageUrl(secure, 1) + "   found/Chapter 1\n" +
+                                      strip.PageUrl(secure, 1) + "   found/Chapter 2\n").toStdString());
 
-  // An http proxy with a login tunnels the https chapters; a SOCKS5 one carries the plain one.
+  // The lines, fed back, download their chapters into the folders they name; an http proxy
+  // with a login tunnels them, a SOCKS5 one carries the plain chapter.
+  ASSERT_TRUE(WriteBytes(box_.file("list.txt"), links.out.toUtf8()));
   LocalProxy tunnel;
   tunnel.RequireLogin("reader", "p@ss word");
   const Result viaHttp = RunGet({"-j", "2", "--proxy", "http://reader:p%40ss%20word@127.0.0.1:" +
-                                                           QString::number(tunnel.Port()),
-                                 english.PageUrl(secure, 1), "en", strip.PageUrl(secure, 1), "strip"},
+                                                           QString::number(tunnel.Port()), "--list", "list.txt"},
                                 box_.path(), {trust});
   EXPECT_EQ(viaHttp.code, 0) << viaHttp.err.toStdString();
-  EXPECT_EQ(ReadBytes(box_.file("en/002.jpg")), english.images[1]);
-  for (int page = 1; page <= 3; ++page)
-    EXPECT_EQ(ReadBytes(box_.file(QString("strip/%1.jpg").arg(page, 3, 10, QLatin1Char('0')))),
-              strip.images[page - 1]);
-  EXPECT_EQ(QDir(box_.file("strip")).entryList(QDir::Files).size(), 3);
+  ExpectPages(box_.file("found/Chapter 1"), english, 2);
+  ExpectPages(box_.file("found/Chapter 2"), strip, 3);
   EXPECT_GE(tunnel.CountFor(secure.Port()), 2); // the browser's page and the image fetches
 
   LocalProxy socks;
@@ -237,7 +194,6 @@ TEST_F(RealEngineTest, HttpsListAndChaptersThroughEachKindOfProxy) {
   const Result unreachable = RunGet({"--proxy", "http://127.0.0.1:1", plain.PageUrl(site_, 1), "none"},
                                     box_.path());
   EXPECT_EQ(unreachable.code, 1);
-  EXPECT_FALSE(QFile::exists(box_.file("none/001.jpg")));
   EXPECT_TRUE(unreachable.err.contains("The proxy did not answer (net::ERR_PROXY_CONNECTION_FAILED)"))
       << unreachable.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(box_.file("none"))) << "the empty folder it made is gone";
@@ -258,55 +214,64 @@ TEST_F(RealEngineTest, AFullDiskEndsTheChapterAtOnceAndARunAfterwardsGoesOn) {
   EXPECT_EQ(full.code, 1);
   EXPECT_LT(clock.elapsed(), 60000) << "no restarts into a full disk";
   EXPECT_TRUE(full.err.contains("The disk of the download folder is full")) << full.err.toStdString();
-  EXPECT_EQ(ReadBytes(folder + "/001.jpg"), chapter.images[0]);
-  EXPECT_EQ(ReadBytes(folder + "/002.jpg"), chapter.images[1]);
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"001.jpg", "002.jpg"}))
-      << "no half page";
+  ExpectPages(folder, chapter, 2);
   const ino_t first = FileInode(folder + "/001.jpg");
 
   // Room again: the same command finishes the chapter, leaving the pages it finds intact.
   ASSERT_TRUE(QFile::remove(disk.Path() + ".filler"));
   const Result again = RunGet({chapter.PageUrl(site_, 1), folder}, box_.path());
   EXPECT_EQ(again.code, 0) << again.err.toStdString();
-  for (int page = 1; page <= 4; ++page)
-    EXPECT_EQ(ReadBytes(folder + QString("/%1.jpg").arg(page, 3, 10, QLatin1Char('0'))), chapter.images[page - 1]);
+  ExpectPages(folder, chapter, 4);
   EXPECT_EQ(FileInode(folder + "/001.jpg"), first) << "a page that was there is not written again";
 }
 
-TEST_F(RealEngineTest, TodaysReadersDownloadWholeAndAWalkWithoutTotalStopsAtThePageCap) {
+TEST_F(RealEngineTest, EveryReaderIsPackedWholeWithTheLanguageItsPagesStateAndACapStopsAWalk) {
   const std::pair<ChapterKind, int> kinds[] = {
       {ChapterKind::NumberedPages, 3}, {ChapterKind::ForumPages, 6}, {ChapterKind::ImageLinks, 3},
       {ChapterKind::Webcomic, 4},      {ChapterKind::NextChapter, 3}, {ChapterKind::AppPushState, 4},
       {ChapterKind::AppFragment, 3},   {ChapterKind::AppSwap, 3}};
   std::vector<Chapter> chapters;
-  QStringList args{"-j", "2"};
-  for (const auto& [kind, pages] : kinds) {
+  for (const auto& [kind, pages] : kinds)
     chapters.push_back(AddReader(site_, QString("/r%1/").arg(chapters.size()), kind, pages));
-    args << chapters.back().PageUrl(site_, 1) << QString("comics/r%1").arg(chapters.size() - 1);
-  }
+  // The readers' pages say "en"; three more chapters state a language in the html element, in
+  // a meta element, or not at all.
+  chapters.push_back(AddChapter(site_, "/zh/", ChapterKind::NextLinks, 3));
+  StateLanguage(site_, chapters.back(), "zh-CN");
+  chapters.push_back(AddChapter(site_, "/ja/", ChapterKind::NextLinks, 2));
+  StateLanguage(site_, chapters.back(), {}, "ja, en");
+  chapters.push_back(AddChapter(site_, "/none/", ChapterKind::NextLinks, 2));
+  QStringList args{"-j", "2", "--cbz"};
+  for (std::size_t i = 0; i < chapters.size(); ++i)
+    args << chapters[i].PageUrl(site_, 1) << QString("comics/r%1").arg(i);
   const Result r = RunGet(args, box_.path());
   ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
   for (std::size_t i = 0; i < chapters.size(); ++i) {
     const Chapter& chapter = chapters[i];
-    const QString folder = box_.file(QString("comics/r%1/").arg(i));
+    const QString folder = box_.file(QString("comics/r%1").arg(i));
     SCOPED_TRACE(folder.toStdString());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), chapter.pages);
+    const QList<QPair<QString, QByteArray>> entries = ReadArchive(folder + ".cbz");
+    ASSERT_EQ(entries.size(), chapter.pages + 1);
     for (int page = 1; page <= chapter.pages; ++page) {
-      EXPECT_EQ(ReadBytes(folder + QString("%1.jpg").arg(page, 3, 10, QLatin1Char('0'))),
-                chapter.images[page - 1]) << page;
+      EXPECT_EQ(entries[page - 1].first, PageFile(page));
+      EXPECT_EQ(entries[page - 1].second, chapter.images[page - 1]) << page;
       EXPECT_EQ(site_.RequestCount(chapter.ImagePath(page)), 1) << page;
     }
+    EXPECT_EQ(entries.last().first, "ComicInfo.xml");
+    const QString xml = QString::fromUtf8(entries.last().second);
+    const QString language = i < 8 ? "en" : i == 8 ? "zh" : i == 9 ? "ja" : "";
+    if (language.isEmpty()) EXPECT_FALSE(xml.contains("LanguageISO")) << xml.toStdString();
+    else EXPECT_TRUE(xml.contains("<LanguageISO>" + language + "</LanguageISO>")) << xml.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "no loose pages are left";
     EXPECT_TRUE(r.out.contains(QString("[%1] done %2 pages").arg(i + 1).arg(chapter.pages))) << r.out.toStdString();
   }
-  EXPECT_TRUE(r.out.contains("8 of 8 chapters done")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("11 of 11 chapters done")) << r.out.toStdString();
   EXPECT_FALSE(r.out.contains("page cap"));
 
   // An archive of six strips under a cap of four: four strips, done, and the line says why.
   const Chapter archive = AddReader(site_, "/long/", ChapterKind::Webcomic, 6);
   const Result capped = RunGet({"--max-pages", "4", archive.PageUrl(site_, 1), "capped"}, box_.path());
   ASSERT_EQ(capped.code, 0) << capped.err.toStdString() << capped.out.toStdString();
-  EXPECT_EQ(QDir(box_.file("capped")).entryList(QDir::Files).size(), 4);
-  EXPECT_EQ(ReadBytes(box_.file("capped/004.jpg")), archive.images[3]);
+  ExpectPages(box_.file("capped"), archive, 4);
   EXPECT_TRUE(capped.out.contains("[1] done 4 pages, stopped at the page cap")) << capped.out.toStdString();
   EXPECT_EQ(site_.RequestCount(archive.ImagePath(5)), 0);
   EXPECT_EQ(site_.RequestCount("/long/comic/strip-5/"), 0);
