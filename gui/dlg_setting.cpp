@@ -1,5 +1,6 @@
 #include "gui/dlg_setting.h"
 
+#include "common/cookies_file.h"
 #include "common/protocol.h"
 #include "gui/dlg_balloon_tip.h"
 #include "gui/dlg_folder_rules.h"
@@ -35,6 +36,8 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   proxy_ = new QLineEdit(this);
   // A proxy address with a user and a port is long: the field shows all of it.
   proxy_->setMinimumWidth(proxy_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 44);
+  cookiesLabel_ = new QLabel(this);
+  cookies_ = new QLineEdit(this);
   ok_ = new QPushButton(this);
   cancel_ = new QPushButton(this);
   ok_->setDefault(true);
@@ -52,13 +55,15 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   grid->addWidget(maxPages_, 4, 1);
   grid->addWidget(proxyLabel_, 5, 0);
   grid->addWidget(proxy_, 5, 1, 1, 2);
-  grid->addWidget(notifyDone_, 6, 0, 1, 3);
-  grid->addWidget(askExit_, 7, 0, 1, 3);
+  grid->addWidget(cookiesLabel_, 6, 0);
+  grid->addWidget(cookies_, 6, 1, 1, 2);
+  grid->addWidget(notifyDone_, 7, 0, 1, 3);
+  grid->addWidget(askExit_, 8, 0, 1, 3);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
-  grid->addLayout(buttons, 8, 0, 1, 3);
+  grid->addLayout(buttons, 9, 0, 1, 3);
   connect(ok_, &QPushButton::clicked, this, &DlgSetting::accept);
   connect(cancel_, &QPushButton::clicked, this, &DlgSetting::reject);
 
@@ -76,6 +81,8 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   tip_->SetTipText(Text(5));
   proxyLabel_->setText(Text(12));
   proxy_->setPlaceholderText(QStringLiteral("socks5://user:password@host:1080"));
+  cookiesLabel_->setText(Text(17));
+  cookies_->setPlaceholderText(QStringLiteral("~/cookies.txt"));
   ok_->setText(Text(8));
   cancel_->setText(Text(9));
 
@@ -87,6 +94,7 @@ DlgSetting::DlgSetting(CSetting& setting, QWidget* parent) : QDialog(parent), se
   delay_->setValue(setting_.page_delay);
   maxPages_->setValue(setting_.max_pages);
   proxy_->setText(setting_.network.proxy);
+  cookies_->setText(setting_.cookies_file);
 }
 
 QString DlgSetting::Text(int key) {
@@ -97,12 +105,31 @@ int DlgSetting::ListIndexFor(int maxDownload) {
   return std::clamp(maxDownload, 1, int(CSetting::kMaxDownloads)) - 1;
 }
 
+bool DlgSetting::CookiesFileUsable(const QString& path) {
+  const common::CookiesFile file = common::ReadCookiesFile(path);
+  if (!file.error.isEmpty()) {
+    dialogs::ShowBalloonTip(Text(18), cookies_);
+    return false;
+  }
+  if (file.malformedLines.isEmpty() || cookiesWarned_ == path) return true;
+  cookiesWarned_ = path;
+  QStringList numbers;
+  for (int line : file.malformedLines.mid(0, 10)) numbers << QString::number(line);
+  if (file.malformedLines.size() > 10) numbers << QStringLiteral("...");
+  dialogs::ShowBalloonTip(Text(19).replace(QLatin1String("%s"), numbers.join(QStringLiteral(", "))),
+                          cookies_);
+  return false;
+}
+
 void DlgSetting::accept() {
   const QString proxy = proxy_->text().trimmed();
   if (!proxy.isEmpty() && !common::ParseProxy(proxy)) {
     dialogs::ShowBalloonTip(Text(13), proxy_);
     return;
   }
+  const QString cookies = cookies_->text().trimmed();
+  if (!cookies.isEmpty() && !CookiesFileUsable(cookies)) return;
+  setting_.cookies_file = cookies;
   setting_.network.proxy = proxy;
   common::ApplyNetworkSetting(setting_.network);
   setting_.max_download = limit_->currentIndex() + 1;
